@@ -1,14 +1,11 @@
+#include "GameClient.h"
 #include "ServerProcess.h"
 
-#include <protocol/AccountProtocol.h>
-#include <protocol/LobbyProtocol.h>
-#include <protocol/PacketStream.h>
-#include <protocol/TableProtocol.h>
-
+#include <support/InstallationTree.h>
 #include <support/Literal.h>
 #include <support/Rows.h>
+#include <support/TlsServer.h>
 
-#include <QTcpSocket>
 #include <QtTest>
 
 using namespace AccountProtocol;
@@ -17,52 +14,6 @@ using namespace LobbyProtocol;
 namespace {
 
 constexpr quint32 TOURNAMENT = 3001; // where more than ten play
-
-class CClient : public QTcpSocket
-{
-public:
-    explicit CClient(quint16 port)
-    {
-        connectToHost(QHostAddress::LocalHost, port);
-        waitForConnected();
-    }
-
-    // The next record that comes but for time, jackpot and seats; empty if there is none within the limit.
-    QByteArray ReadRecord(int limit = 3000)
-    {
-        while (!m_packet.GetNext() && (m_stream.TakePacket(m_packet) || waitForReadyRead(limit)))
-            m_stream.Append(readAll());
-        const QByteArray record(m_packet.GetPayload(), m_packet.GetPayloadLength());
-        const bool isExpected =
-            !record.startsWith(STime::TAG) && !record.startsWith(SJackpot::TAG) && !Payload::Decode(record, m_seats);
-        return isExpected ? record : ReadRecord(limit);
-    }
-
-    // Takes a seat, and returns the place.
-    quint16 TakeSeat(const QByteArray &login, quint32 tableID)
-    {
-        write(login + Payload::ToPackets(LobbyProtocol::GROUP, {Payload::Encode(SSeatRequest{tableID})}));
-        SSeatAnswer answer;
-        while (!Payload::Decode(ReadRecord(), answer)) {
-        }
-        return answer.usPlace;
-    }
-
-    // Reads until the seats are as \a fits says.
-    template <typename Fits>
-    bool SeesSeats(const Fits &fits)
-    {
-        for (QDeadlineTimer limit(5000); !limit.hasExpired() && !fits(m_seats.seats);)
-            ReadRecord(100);
-        return fits(m_seats.seats);
-    }
-
-    TableProtocol::SSeats m_seats; // the last ones that came
-
-private:
-    CPacketStream m_stream;
-    CPacketLayerWrapper m_packet;
-};
 
 } // namespace
 
@@ -75,10 +26,12 @@ private Q_SLOTS:
     {
         m_usWebPort = StartServer(m_webServer, QStringLiteral(WEBSERVER_PATH),
                                   {"--database"_s, m_dir.filePath("web.sqlite"_s), "--key"_s, "k&"_s});
-        m_usPort = StartServer(m_server, QStringLiteral(GAMESERVER_PATH),
-                               {"--data"_s, QStringLiteral(TABLES_PATH), "--accounts"_s,
-                                QStringLiteral(ACCOUNTS_PATH), "--idle-ms"_s, "700"_s, "--web-server"_s,
-                                "127.0.0.1:%1"_s.arg(m_usWebPort), "--web-key"_s, "k&"_s});
+        m_certificates.Make("A"_s, "127.0.0.1"_s, false);
+        m_keys = QStringList{"--certificate"_s, m_certificates.GetFile("made.pem"_s), "--private-key"_s,
+                             m_certificates.GetFile("server.key"_s)};
+        m_usPort = StartGameServer(m_server, m_keys + QStringList{"--idle-ms"_s, "700"_s, "--web-server"_s,
+                                                                  "http://127.0.0.1:%1"_s.arg(m_usWebPort),
+                                                                  "--web-key"_s, "k&"_s});
         QVERIFY(m_usWebPort != 0);
         QVERIFY(m_usPort != 0);
     }
@@ -106,7 +59,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, answer);
         const bool accepted = answer.startsWith(SAccount::TAG);
         const QByteArray seat = Payload::ToPackets(LobbyProtocol::GROUP, {Payload::Encode(SSeatRequest{1002})});
-        CClient client(m_usPort);
+        CGameClient client(m_usPort);
         QElapsedTimer time;
         time.start();
         client.write(Login(nickname, password) + seat + OnAccount(LOGOUT) + seat);
@@ -125,12 +78,12 @@ private Q_SLOTS:
                        return seat.strNickname == nickname && (place == 0 || seat.usPlace == place);
                    }) == 1;
         };
-        CClient first(m_usPort);
+        CGameClient first(m_usPort);
         const quint16 place = first.TakeSeat(Login("Zoë"_s, "guest"_s), 1036);
         QVERIFY(first.SeesSeats([&](const TSeats &seats) { return has(seats, "Zoë"_s, place); }));
         const TableProtocol::SSeat player = first.m_seats.seats.constFirst();
         {
-            CClient second(m_usPort); // by the name of a simulated player, who makes way
+            CGameClient second(m_usPort); // by the name of a simulated player, who makes way
             QCOMPARE(second.TakeSeat(Login(player.strNickname, "guest"_s), 1036), player.usPlace);
             QVERIFY(first.SeesSeats([&](const TSeats &seats) {
                 return has(seats, player.strNickname, player.usPlace) && seats.constFirst().usPicture == 0;
@@ -139,12 +92,64 @@ private Q_SLOTS:
         }
         QVERIFY(first.SeesSeats([&](const TSeats &seats) { return !has(seats, player.strNickname, 0); }));
         // Of a tournament, the ten places around one table.
-        CClient third(m_usPort);
+        CGameClient third(m_usPort);
         const quint16 far = third.TakeSeat(Login("Zoë"_s, "guest"_s), TOURNAMENT);
         QVERIFY(far > TableProtocol::PLACES_AROUND);
         QVERIFY(third.SeesSeats([&](const TSeats &seats) { return has(seats, "Zoë"_s, far); }));
         for (const TableProtocol::SSeat &seat : qAsConst(third.m_seats.seats))
             QCOMPARE((seat.usPlace - 1) / 10, (far - 1) / 10);
+    }
+
+    // A token is good for its user and its machine, over a restart of the server too, until it is taken back.
+    void Tokens()
+    {
+        const auto start = [&](QProcess &server) {
+            return StartGameServer(server, m_keys + QStringList{"--tokens"_s, m_dir.filePath("tokens"_s)});
+        };
+        QProcess server;
+        quint16 port = start(server);
+        CGameClient first(port);
+        CGameClient second(port);
+        QString tokens[2];
+        for (CGameClient *client : {&first, &second}) {
+            QCOMPARE(client->GetRefusal(Login("Magnolia"_s, "river"_s)), '\0');
+            tokens[client == &second] = client->m_token.strToken;
+        }
+        QVERIFY(tokens[0].size() == TOKEN_LENGTH && tokens[0] != tokens[1]);
+        server.kill(); // nothing has to be said goodbye to
+        server.waitForFinished();
+        const QByteArray file = ReadFile(m_dir.filePath("tokens"_s));
+        QVERIFY(!file.contains(tokens[0].toLatin1()) && file.contains("magnolia"));
+
+        port = start(server);
+        CGameClient again(port);
+        CGameClient thief(port);
+        QCOMPARE(thief.GetRefusal(CGameClient::TokenLogin("Old Tom"_s, tokens[0])), char(RF_TOKEN_ENDED));
+        QCOMPARE(again.GetRefusal(CGameClient::TokenLogin("magnolia"_s, tokens[0])), '\0');
+        QVERIFY(again.m_token.strToken.isEmpty()); // it keeps the one that it has
+        again.write(OnAccount(LEAVE));
+        QCOMPARE(again.GetRefusal(CGameClient::TokenLogin("magnolia"_s, tokens[0])), '\0');
+        QCOMPARE(thief.GetRefusal(CGameClient::TokenLogin("Magnolia"_s, tokens[1])), '\0');
+        again.write(OnAccount(LOGOUT_EVERYWHERE));
+        again.write(OnAccount(GET_BALANCES)); // of nobody
+        QTRY_COMPARE(thief.state(), QAbstractSocket::UnconnectedState);
+        for (const QString &token : tokens)
+            QCOMPARE(again.GetRefusal(CGameClient::TokenLogin("Magnolia"_s, token)), char(RF_TOKEN_ENDED));
+        server.close();
+    }
+
+    // Nobody gets in over a connection that others can read.
+    void PlainConnection()
+    {
+        QProcess server;
+        QTcpSocket client;
+        client.connectToHost(QHostAddress::LocalHost, StartGameServer(server, {"--plain"_s}));
+        QVERIFY(client.waitForConnected());
+        client.write(Login("Magnolia"_s, "river"_s));
+        const QByteArray refused = OnAccount(Payload::Encode(SRefusal{"Magnolia"_s, RF_UNPROTECTED}));
+        QByteArray answer;
+        QTRY_VERIFY((answer += client.readAll()).contains(refused));
+        server.close();
     }
 
     void WebSessions()
@@ -154,7 +159,7 @@ private Q_SLOTS:
         };
         const QByteArray login = Login("Zoë"_s, "guest"_s);
         const QByteArray none = Payload::Encode(SWebSession{38, QString()});
-        CClient client(m_usPort);
+        CGameClient client(m_usPort);
         client.write(request("desk"_s));
         QCOMPARE(client.ReadRecord(), none);
         client.write(login + request(QString())); // which the web server refuses
@@ -173,9 +178,8 @@ private Q_SLOTS:
     {
         constexpr int COUNT = 5000;
         QProcess server;
-        CClient client(StartServer(
-            server, QStringLiteral(GAMESERVER_PATH),
-            {"--data"_s, QStringLiteral(TABLES_PATH), "--tables"_s, QString::number(COUNT), "--seed"_s, "7"_s}));
+        CGameClient client(
+            StartGameServer(server, m_keys + QStringList{"--tables"_s, QString::number(COUNT), "--seed"_s, "7"_s}));
         client.write(Payload::ToPackets(LobbyProtocol::GROUP, {GET_LIST}));
         QHash<quint32, quint16> players;
         STable table;
@@ -223,8 +227,8 @@ private Q_SLOTS:
     void Nonsense()
     {
         QFETCH(QByteArray, bytes);
-        CClient other(m_usPort);
-        CClient client(m_usPort);
+        CGameClient other(m_usPort);
+        CGameClient client(m_usPort);
         client.write(bytes);
         QTRY_COMPARE(client.state(), QAbstractSocket::UnconnectedState);
         QByteArray log;
@@ -242,19 +246,22 @@ private Q_SLOTS:
     {
         const QByteArray table = "[{'id':1,'name':'Vega','type':'N','game':'HOLD','limit':'N','money':'R','low':1,"
                                  "'high':2,'places':6,'players':3}]";
-        const QByteArray hash(64, 'b');
+        const QByteArray hash = "$argon2id$v=19$m=65536,t=2,p=1$vzuYlHQIdDX/fYEbDOnIdA$"
+                                "6MuPJbzSl3A3BXOMR6Lw9+26XbuNOMsrQUAKtTh37og";
         const QByteArray account = "{'currency':'R','real':0,'play':1,'password':'" + hash + "'}";
         AddRows<QString, QByteArray>(
             {"option", "content"}, // with single quotes
             {{"row 2: nickname \"\" is another row's", "--accounts"_s, "[" + account + "," + account + "]"},
              {"row 1: \"nickname\"", "--accounts"_s, "[{'nickname':' Vega'," + account.mid(1) + "]"},
-             {"row 1: \"password\"", "--accounts"_s, "[" + QByteArray(account).replace(hash, "B") + "]"},
+             {"row 1: \"password\"", "--accounts"_s, "[" + QByteArray(account).replace("$m=", "$n=") + "]"},
              {"row 1: \"nick\" is not a known key", "--accounts"_s, "[{'nick':'Vega'," + account.mid(1) + "]"},
              {"malformed at byte", "--data"_s, QByteArray(table).replace("3}]", "3,}]")},
              {"row 2: not an object", "--data"_s, QByteArray(table).replace("}]", "},7]")},
              {"row 1: \"game\"", "--data"_s, QByteArray(table).replace("HOLD", "HULD")},
              {"row 1: \"low\"", "--data"_s, QByteArray(table).replace("'low':1", "'low':1.5")},
-             {"row 1: \"players\"", "--data"_s, QByteArray(table).replace(":3}", ":7}")}});
+             {"row 1: \"players\"", "--data"_s, QByteArray(table).replace(":3}", ":7}")},
+             {"not a PEM file of certificates", "--certificate"_s, "-----BEGIN CERTIFICATE-----"},
+             {"not a PEM file of a private key", "--private-key"_s, "-----BEGIN EC PRIVATE KEY-----"}});
     }
     void BadFiles()
     {
@@ -266,7 +273,8 @@ private Q_SLOTS:
         file.close();
         QProcess server;
         server.start(QStringLiteral(GAMESERVER_PATH),
-                     {"--data"_s, QStringLiteral(TABLES_PATH), option, file.fileName()});
+                     QStringList{"--data"_s, QStringLiteral(TABLES_PATH)} + m_keys +
+                         QStringList{option, file.fileName()}); // in place of a good one
         QVERIFY(server.waitForFinished());
         QCOMPARE(server.exitCode(), 1);
         const QByteArray error = server.readAllStandardError();
@@ -274,15 +282,23 @@ private Q_SLOTS:
     }
 
 private:
-    static QByteArray OnAccount(const QByteArray &record)
-    {
-        return Payload::ToPackets(AccountProtocol::GROUP, {record});
-    }
+    static QByteArray OnAccount(const QByteArray &record) { return CGameClient::OnAccount(record); }
     static QByteArray Login(const QString &nickname, const QString &password)
     {
-        return OnAccount(Payload::Encode(SLogin{nickname, HashPassword(password)}));
+        return CGameClient::Login(nickname, password);
     }
 
+    // Starts another game server, which has further options.
+    quint16 StartGameServer(QProcess &process, const QStringList &options)
+    {
+        return StartServer(
+            process, QStringLiteral(GAMESERVER_PATH),
+            QStringList{"--data"_s, QStringLiteral(TABLES_PATH), "--accounts"_s, QStringLiteral(ACCOUNTS_PATH)} +
+                options);
+    }
+
+    CCertificates m_certificates;
+    QStringList m_keys; // options
     QTemporaryDir m_dir;
     QProcess m_webServer;
     quint16 m_usWebPort = 0;
