@@ -1,9 +1,12 @@
 #include "GameClient.h"
 #include "ServerProcess.h"
 
+#include <database/LocalDB.h>
+
 #include <support/InstallationTree.h>
 #include <support/Literal.h>
 #include <support/Rows.h>
+#include <support/ShortLock.h>
 #include <support/TlsServer.h>
 
 #include <QtTest>
@@ -100,14 +103,18 @@ private Q_SLOTS:
             QCOMPARE((seat.usPlace - 1) / 10, (far - 1) / 10);
     }
 
-    // A token is good for its user and its machine, over a restart of the server too, until it is taken back.
+    // A token is good for its user and its machine, over a restart of the server too, until the user's password is
+    // another one, or it is taken back, be it while the file can't be written.
     void Tokens()
     {
-        const auto start = [&](QProcess &server) {
-            return StartGameServer(server, m_keys + QStringList{"--tokens"_s, m_dir.filePath("tokens"_s)});
-        };
+        const QString file = m_dir.filePath("tokens"_s);
         QProcess server;
-        quint16 port = start(server);
+        const auto restart = [&](const QString &accounts) {
+            server.kill(); // nothing has to be said goodbye to
+            server.waitForFinished();
+            return StartGameServer(server, m_keys + QStringList{"--tokens"_s, file, "--accounts"_s, accounts});
+        };
+        quint16 port = restart(QStringLiteral(ACCOUNTS_PATH));
         CGameClient first(port);
         CGameClient second(port);
         QString tokens[2];
@@ -116,12 +123,17 @@ private Q_SLOTS:
             tokens[client == &second] = client->m_token.strToken;
         }
         QVERIFY(tokens[0].size() == TOKEN_LENGTH && tokens[0] != tokens[1]);
-        server.kill(); // nothing has to be said goodbye to
-        server.waitForFinished();
-        const QByteArray file = ReadFile(m_dir.filePath("tokens"_s));
-        QVERIFY(!file.contains(tokens[0].toLatin1()) && file.contains("magnolia"));
+        const QByteArray content = ReadFile(file);
+        QVERIFY(!content.contains(tokens[0].toLatin1()) && content.contains("magnolia"));
 
-        port = start(server);
+        QFile newcomers(m_dir.filePath("newcomers"_s)); // has the account for any nickname alone
+        QVERIFY(newcomers.open(QIODevice::WriteOnly));
+        newcomers.write(ReadFile(QStringLiteral(ACCOUNTS_PATH)).split('}').constFirst() + "}]");
+        newcomers.close();
+        CGameClient newcomer(restart(newcomers.fileName()));
+        QCOMPARE(newcomer.LogIn(CGameClient::TokenLogin("Magnolia"_s, tokens[0])), char(RF_TOKEN_ENDED));
+
+        port = restart(QStringLiteral(ACCOUNTS_PATH));
         CGameClient again(port);
         CGameClient thief(port);
         QCOMPARE(thief.LogIn(CGameClient::TokenLogin("Old Tom"_s, tokens[0])), char(RF_TOKEN_ENDED));
@@ -130,11 +142,18 @@ private Q_SLOTS:
         again.write(OnAccount(LEAVE));
         QCOMPARE(again.LogIn(CGameClient::TokenLogin("magnolia"_s, tokens[0])), '+');
         QCOMPARE(thief.LogIn(CGameClient::TokenLogin("Magnolia"_s, tokens[1])), '+');
-        again.write(OnAccount(LOGOUT_EVERYWHERE));
-        again.write(OnAccount(GET_BALANCES)); // of nobody
-        QTRY_COMPARE(thief.state(), QAbstractSocket::UnconnectedState);
-        for (const QString &token : tokens)
-            QCOMPARE(again.LogIn(CGameClient::TokenLogin("Magnolia"_s, token)), char(RF_TOKEN_ENDED));
+        {
+            const CShortLock lock(file, "BEGIN EXCLUSIVE"_s, 2500);
+            again.write(OnAccount(LOGOUT_EVERYWHERE));
+            again.write(OnAccount(GET_BALANCES)); // of nobody
+            QTRY_COMPARE(thief.state(), QAbstractSocket::UnconnectedState);
+            for (const QString &token : tokens)
+                QCOMPARE(again.LogIn(CGameClient::TokenLogin("Magnolia"_s, token)), char(RF_TOKEN_ENDED));
+        }
+        CLocalDB stored(file, true, true);
+        QVERIFY(stored.Init());
+        QList<QHash<QString, QVariant>> rows;
+        QTRY_VERIFY(!stored.SelectAll(rows = {}, "tbl_token"_s, {}, {}, 0));
         server.close();
     }
 
@@ -167,6 +186,19 @@ private Q_SLOTS:
         QCOMPARE(client.ReadRecord(), none);
         client.write(request("desk"_s) + OnAccount(LOGOUT));
         QCOMPARE(client.ReadRecord(), none);
+        client.write(login);
+        QVERIFY(client.ReadRecord().startsWith(SAccount::TAG));
+        // More at once, and of more machines, than any client needs.
+        int given = 0;
+        client.write(request("desk"_s).repeated(30));
+        for (int i = 0; i < 30; ++i)
+            given += client.ReadRecord() == none ? 0 : 1;
+        QCOMPARE(given, 8);
+        for (int i = 0; i < 10; ++i) {
+            client.write(request(QString::number(i)));
+            given += client.ReadRecord() == none ? 0 : 1;
+        }
+        QCOMPARE(given, 8 + 7);
         m_webServer.close();
         client.write(login + request("desk"_s));
         QVERIFY(client.ReadRecord().startsWith(SAccount::TAG));
@@ -249,6 +281,8 @@ private Q_SLOTS:
         const QByteArray hash = "$argon2id$v=19$m=65536,t=2,p=1$vzuYlHQIdDX/fYEbDOnIdA$"
                                 "6MuPJbzSl3A3BXOMR6Lw9+26XbuNOMsrQUAKtTh37og";
         const QByteArray account = "{'currency':'R','real':0,'play':1,'password':'" + hash + "'}";
+        CCertificates certificates;
+        const QSslCertificate expired = certificates.Make("A"_s, "127.0.0.1"_s, true);
         AddRows<QString, QByteArray>(
             {"option", "content"}, // with single quotes
             {{"row 2: nickname \"\" is another row's", "--accounts"_s, "[" + account + "," + account + "]"},
@@ -261,7 +295,9 @@ private Q_SLOTS:
              {"row 1: \"low\"", "--data"_s, QByteArray(table).replace("'low':1", "'low':1.5")},
              {"row 1: \"players\"", "--data"_s, QByteArray(table).replace(":3}", ":7}")},
              {"not a PEM file of certificates", "--certificate"_s, "-----BEGIN CERTIFICATE-----"},
-             {"not a PEM file of a private key", "--private-key"_s, "-----BEGIN EC PRIVATE KEY-----"}});
+             {"not a PEM file of a private key", "--private-key"_s, "-----BEGIN EC PRIVATE KEY-----"},
+             {"isn't the key of", "--private-key"_s, ReadFile(m_certificates.GetFile("A.key"_s))},
+             {"has expired", "--certificate"_s, expired.toPem()}});
     }
     void BadFiles()
     {
